@@ -1,0 +1,615 @@
+#include "upgrade/suHTTP.h"
+
+#include "../platform/net/RawHttpServer.h"
+#include "support/TempDir.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QThread>
+
+#include <thread>
+
+namespace {
+
+class HttpServer
+{
+public:
+    httplib::Server server;
+    int port = 0;
+
+    void start()
+    {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::yield();
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    }
+    ~HttpServer()
+    {
+        server.stop();
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
+
+// Records the events of a component in order, and whether each GUI-thread
+// event came on the GUI thread.
+struct Recorder
+{
+    QStringList events;
+    bool offThread = false;
+    bool statusOnGui = false;
+    QByteArray body;
+    QIODevice *doneStream = reinterpret_cast<QIODevice *>(1);
+    QString realm;
+    QString redirectedTo;
+    int progressCount = 0;
+    qint64 lastFileSize = -1, lastBytes = -1;
+    int httpStatus = 0;
+
+    void mark(const QString &event)
+    {
+        if (QThread::currentThread() != qApp->thread())
+            offThread = true;
+        events << event;
+    }
+
+    void attach(TsuCustomHTTP &http)
+    {
+        http.OnStatusText = [this](QObject *, int, const QString &) {
+            if (QThread::currentThread() == qApp->thread())
+                statusOnGui = true;
+        };
+        http.OnResponseHeaders = [this](QObject *, const QString &, const QString &, const QString &,
+                                        const QString &, const QString &, qint64, TDateTime, TDateTime,
+                                        TDateTime, bool &) { mark(QStringLiteral("headers")); };
+        http.OnTransferProgress = [this](QObject *, const QString &, qint64 size, qint64 bytes, unsigned, int,
+                                         quint8, float, QIODevice *) {
+            if (QThread::currentThread() != qApp->thread())
+                offThread = true;
+            ++progressCount;
+            lastFileSize = size;
+            lastBytes = bytes;
+        };
+        http.OnTransferDone = [this](QObject *, const QString &, qint64, QIODevice *stream) {
+            mark(QStringLiteral("done"));
+            doneStream = stream;
+            if (stream)
+                body = stream->readAll();
+        };
+        http.OnTransferFailed = [this](QObject *) { mark(QStringLiteral("failed")); };
+        http.OnTransferIncomplete = [this](QObject *, const QString &, qint64 size, qint64 bytes,
+                                           QIODevice *) {
+            mark(QStringLiteral("incomplete"));
+            lastFileSize = size;
+            lastBytes = bytes;
+        };
+        http.OnServerUnreachable = [this](QObject *) { mark(QStringLiteral("unreachable")); };
+        http.OnHTTPStatusError = [this](QObject *, int status, QIODevice *) {
+            mark(QStringLiteral("status"));
+            httpStatus = status;
+        };
+        http.OnTransferCancelled = [this](QObject *) { mark(QStringLiteral("cancelled")); };
+        http.OnTransferAborted = [this](QObject *) { mark(QStringLiteral("aborted")); };
+    }
+
+    // The completion step has run: a final event arrived.
+    bool finished() const
+    {
+        static const QStringList finals = {QStringLiteral("done"), QStringLiteral("incomplete"),
+                                           QStringLiteral("unreachable"), QStringLiteral("status"),
+                                           QStringLiteral("cancelled")};
+        for (const QString &event : events) {
+            if (finals.contains(event))
+                return true;
+        }
+        return false;
+    }
+};
+
+class SuHttp : public ::testing::Test
+{
+protected:
+    SuHttp()
+    {
+        http.Proxy().AccessType = atDirect;
+        recorder.attach(http);
+    }
+
+    bool run()
+    {
+        if (!http.StartTransfer())
+            return false;
+        return QTest::qWaitFor([this] { return recorder.finished() && !http.IsBusy(); }, 10000);
+    }
+
+    TempDir temp;
+    TsuCustomHTTP http;
+    Recorder recorder;
+};
+
+void serveBody(HttpServer &server, const std::string &path, const std::string &body)
+{
+    server.server.Get(path, [body](const httplib::Request &, httplib::Response &res) {
+        res.set_content(body, "application/octet-stream");
+        res.set_header("Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT");
+    });
+}
+
+} // namespace
+
+TEST(SuHttpDefaults, PropertiesStartWithTheirDefaults)
+{
+    TsuCustomHTTP http;
+    EXPECT_EQ(http.AcceptTypes(), QStringLiteral("text/html, */*"));
+    EXPECT_FALSE(http.UserAgent().isEmpty());
+    EXPECT_EQ(http.TransferBufferSize(), 4096);
+    EXPECT_EQ(http.RequestMethod(), TsuCustomHTTP::rmAutomatic);
+    EXPECT_TRUE(http.UseCache());
+    EXPECT_TRUE(http.UseCookies());
+    EXPECT_FALSE(http.WorkOffline());
+    EXPECT_FALSE(http.HideDestinationFile());
+    EXPECT_EQ(http.Proxy().AccessType, atPreconfig);
+    EXPECT_EQ(http.Proxy().ProxyPort, 8080);
+    EXPECT_EQ(http.Proxy().ProxyBypass, QStringLiteral("127.0.0.1;"));
+    EXPECT_FALSE(http.Proxy().StoresServerAndBypass());
+    EXPECT_EQ(http.Range().StartRange, 0);
+    EXPECT_EQ(http.Timeouts().ReceiveTimeout, 0u);
+    EXPECT_EQ(http.ThreadPriority(), tpNormal);
+    EXPECT_EQ(http.StatusCode(), -1);
+    EXPECT_FALSE(http.IsBusy());
+    http.SetTransferBufferSize(10);
+    EXPECT_EQ(http.TransferBufferSize(), 255);
+}
+
+TEST_F(SuHttp, DownloadsIntoMemoryWithAndWithoutLength)
+{
+    HttpServer server;
+    const std::string payload(10000, 'x');
+    serveBody(server, "/fixed", payload);
+    server.server.Get("/chunked", [](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink &sink) {
+            if (offset < 3000)
+                sink.write(std::string(1000, 'c').data(), 1000);
+            else
+                sink.done();
+            return true;
+        });
+    });
+    server.start();
+
+    http.SetURL(server.url(QStringLiteral("/fixed")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "done"}));
+    EXPECT_EQ(recorder.body, QByteArray::fromStdString(payload));
+    EXPECT_FALSE(recorder.offThread) << "events arrive on the GUI thread";
+    EXPECT_FALSE(recorder.statusOnGui) << "status texts come from the worker";
+    EXPECT_GE(recorder.progressCount, 3) << "one progress event per 4096-byte read";
+    EXPECT_EQ(recorder.lastBytes, 10000);
+    EXPECT_EQ(http.StatusCode(), 200);
+    EXPECT_TRUE(http.Succeeded());
+    EXPECT_EQ(http.FileSize(), 10000);
+    EXPECT_EQ(http.BytesRead(), 10000);
+    EXPECT_EQ(http.PercentsDone(), 100);
+    EXPECT_EQ(http.ContentType(), QStringLiteral("application/octet-stream"));
+    EXPECT_EQ(http.LastModified(), ParseHTTPDate(QStringLiteral("Sun, 06 Nov 1994 08:49:37 GMT")));
+    EXPECT_TRUE(http.RawHeaders().startsWith(QStringLiteral("HTTP/1.1 200")));
+
+    // Without a length the body goes to memory even when a file is asked for.
+    recorder = Recorder();
+    recorder.attach(http);
+    http.SetURL(server.url(QStringLiteral("/chunked")));
+    http.SetDestinationFile(temp.file(QStringLiteral("never.dat")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "done"}));
+    EXPECT_EQ(recorder.body, QByteArray(3000, 'c'));
+    EXPECT_EQ(http.FileSize(), 0);
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("never.dat"))));
+}
+
+TEST_F(SuHttp, DownloadsIntoAFileAndReplacesAnOldOne)
+{
+    HttpServer server;
+    serveBody(server, "/file", std::string(9000, 'f'));
+    server.start();
+    const QString target = temp.file(QStringLiteral("data.dat.uTMP"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(20000, 'o'));
+    }
+    http.SetURL(server.url(QStringLiteral("/file")));
+    http.SetDestinationFile(target);
+    http.SetHideDestinationFile(true);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "done"}));
+    EXPECT_EQ(recorder.doneStream, nullptr) << "a file body is handed over closed, not as a stream";
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(9000, 'f'));
+}
+
+TEST_F(SuHttp, ShortBodyFailsAsIncompleteAndDeletesTheFile)
+{
+    RawHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + QByteArray(600, 's'));
+    const QString target = temp.file(QStringLiteral("short.dat"));
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/short").arg(server.port()));
+    http.SetDestinationFile(target);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "incomplete"}));
+    EXPECT_EQ(recorder.lastFileSize, 1000);
+    EXPECT_EQ(recorder.lastBytes, 600);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SuHttp, ErrorStatusKeepsNothing)
+{
+    HttpServer server;
+    server.server.Get("/missing", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    server.start();
+    const QString target = temp.file(QStringLiteral("missing.dat"));
+    http.SetURL(server.url(QStringLiteral("/missing")));
+    http.SetDestinationFile(target);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "status"}));
+    EXPECT_EQ(recorder.httpStatus, 404);
+    EXPECT_EQ(http.StatusCode(), 404);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SuHttp, PasswordHandlerSuppliesCredentialsAndRetries)
+{
+    HttpServer server;
+    std::string seen;
+    server.server.Get("/secret", [&](const httplib::Request &req, httplib::Response &res) {
+        seen = req.get_header_value("Authorization");
+        if (seen != "Basic YW5uYTpnZWhlaW0=") {
+            res.status = 401;
+            res.set_header("WWW-Authenticate", "Basic realm=\"Velmora updates\"");
+            res.set_content("who are you", "text/plain");
+            return;
+        }
+        res.set_content("welcome", "text/plain");
+    });
+    server.start();
+
+    int asked = 0;
+    http.OnPasswordRequired = [&](QObject *, const QString &realm, bool &tryAgain) {
+        ++asked;
+        recorder.realm = realm;
+        http.SetHTTPUsername(QStringLiteral("anna"));
+        http.SetHTTPPassword(QStringLiteral("geheim"));
+        tryAgain = true;
+    };
+    http.SetURL(server.url(QStringLiteral("/secret")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(recorder.realm, QStringLiteral("Velmora updates"));
+    EXPECT_EQ(recorder.events, QStringList({"headers", "done"}));
+    EXPECT_EQ(recorder.body, "welcome");
+
+    // Credentials in the URL win over the properties.
+    recorder = Recorder();
+    recorder.attach(http);
+    http.OnPasswordRequired = nullptr;
+    http.SetHTTPUsername(QStringLiteral("wrong"));
+    http.SetURL(QStringLiteral("http://anna:geheim@127.0.0.1:%1/secret").arg(server.port));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.body, "welcome");
+
+    // Without a handler a 401 is an ordinary error status.
+    recorder = Recorder();
+    recorder.attach(http);
+    http.SetHTTPUsername({});
+    http.SetHTTPPassword({});
+    http.SetURL(server.url(QStringLiteral("/secret")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "status"}));
+    EXPECT_EQ(recorder.httpStatus, 401);
+}
+
+TEST_F(SuHttp, FollowsARedirectAndReportsItOnTheWorker)
+{
+    HttpServer server;
+    server.server.Get("/old",
+                      [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/new"); });
+    serveBody(server, "/new", "new place");
+    server.start();
+    bool onWorker = false;
+    http.OnRedirected = [&](QObject *, const QString &url) {
+        recorder.redirectedTo = url;
+        onWorker = QThread::currentThread() != qApp->thread();
+    };
+    // Without "://" the URL is taken as http.
+    http.SetURL(QStringLiteral("127.0.0.1:%1/old").arg(server.port));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.body, "new place");
+    EXPECT_EQ(recorder.redirectedTo, server.url(QStringLiteral("/new")));
+    EXPECT_TRUE(onWorker);
+}
+
+TEST_F(SuHttp, SendsTheRangeLineAndExtraHeaders)
+{
+    HttpServer server;
+    std::string range = "unset", extra;
+    server.server.Get("/part", [&](const httplib::Request &req, httplib::Response &res) {
+        range = req.has_header("Range") ? req.get_header_value("Range") : "";
+        extra = req.get_header_value("X-Velmora");
+        res.set_content("part", "text/plain");
+    });
+    server.start();
+    http.SetURL(server.url(QStringLiteral("/part")));
+    http.Range().StartRange = 100;
+    http.ExtraHeaders() << QStringLiteral("X-Velmora: 1");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(range, "bytes=100-");
+    EXPECT_EQ(extra, "1");
+
+    recorder = Recorder();
+    recorder.attach(http);
+    http.Range().StartRange = 0;
+    http.Range().EndRange = 0;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(range, "") << "0-0 sends no range line";
+
+    recorder = Recorder();
+    recorder.attach(http);
+    http.Range().StartRange = 5;
+    http.Range().EndRange = 9;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(range, "bytes=5-9");
+}
+
+TEST_F(SuHttp, ClearedCanContinueSkipsTheBody)
+{
+    HttpServer server;
+    serveBody(server, "/skip", std::string(5000, 'k'));
+    server.start();
+    const QString target = temp.file(QStringLiteral("skip.dat"));
+    http.OnResponseHeaders = [&](QObject *, const QString &, const QString &, const QString &,
+                                 const QString &, const QString &, qint64 size, TDateTime, TDateTime,
+                                 TDateTime, bool &canContinue) {
+        recorder.lastFileSize = size;
+        canContinue = false;
+    };
+    http.SetURL(server.url(QStringLiteral("/skip")));
+    http.SetDestinationFile(target);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"cancelled"}));
+    EXPECT_EQ(recorder.lastFileSize, 5000);
+    EXPECT_EQ(recorder.progressCount, 0);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SuHttp, ClosedPortIsUnreachable)
+{
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"failed", "unreachable"}));
+    EXPECT_EQ(http.StatusCode(), -1);
+}
+
+TEST_F(SuHttp, ReadsFileUrlsWithoutTheNetwork)
+{
+    const QString source = temp.file(QStringLiteral("local file.txt"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("local bytes");
+    }
+    http.SetURL(QUrl::fromLocalFile(source).toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"done"})) << "no headers event without a server";
+    EXPECT_EQ(recorder.body, "local bytes");
+    EXPECT_EQ(http.StatusCode(), 200);
+    EXPECT_EQ(http.FileSize(), 11);
+
+    recorder = Recorder();
+    recorder.attach(http);
+    http.SetURL(QUrl::fromLocalFile(temp.file(QStringLiteral("absent.txt"))).toString());
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"failed", "status"}));
+    EXPECT_EQ(recorder.httpStatus, 404);
+}
+
+TEST_F(SuHttp, RefusesToStartWhileBusy)
+{
+    RawHttpServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(50, 'a'), true);
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/").arg(stalled.port()));
+    http.Timeouts().ReceiveTimeout = 200;
+    ASSERT_TRUE(http.StartTransfer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.progressCount > 0; }, 10000));
+    EXPECT_TRUE(http.IsBusy());
+    http.SetURL(QStringLiteral("http://127.0.0.1:1/elsewhere"));
+    EXPECT_FALSE(http.StartTransfer());
+    // The running transfer goes on untouched and ends by its receive timeout.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.finished() && !http.IsBusy(); }, 10000));
+    EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "incomplete"}));
+    EXPECT_EQ(recorder.lastBytes, 50);
+}
+
+TEST_F(SuHttp, AbortingAStalledTransferRaisesOnlyAborted)
+{
+    RawHttpServer stalled("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100, 'a'), true);
+    const QString target = temp.file(QStringLiteral("partial.dat"));
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/").arg(stalled.port()));
+    http.SetDestinationFile(target);
+    ASSERT_TRUE(http.StartTransfer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.progressCount > 0; }, 10000));
+    ASSERT_EQ(suThreadWindowReferences(), 1);
+
+    http.AbortTransfer();
+    EXPECT_EQ(recorder.events, QStringList({"headers", "aborted"}));
+    EXPECT_FALSE(http.IsBusy());
+    // The abandoned worker ends on its own and frees itself; only the fresh
+    // one is left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalled.closedByClient() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return suThreadWindowReferences() == 1; }, 10000));
+    EXPECT_EQ(recorder.events, QStringList({"headers", "aborted"})) << "nothing after the abort";
+    EXPECT_TRUE(QFile::exists(target)) << "a partly written file is kept";
+
+    // The component is usable again at once.
+    HttpServer server;
+    serveBody(server, "/again", "again");
+    server.start();
+    recorder = Recorder();
+    recorder.attach(http);
+    http.SetURL(server.url(QStringLiteral("/again")));
+    http.SetDestinationFile({});
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.body, "again");
+}
+
+TEST(SuHttpLifetime, DestroyingWhileTheWorkerIsBlockedReturnsAtOnce)
+{
+    // The server accepts and never answers: the worker blocks in the send.
+    RawHttpServer silent(QByteArray(), true);
+    QStringList events;
+    {
+        TsuCustomHTTP http;
+        http.Proxy().AccessType = atDirect;
+        http.OnTransferFailed = [&](QObject *) { events << QStringLiteral("failed"); };
+        http.OnServerUnreachable = [&](QObject *) { events << QStringLiteral("unreachable"); };
+        http.OnTransferAborted = [&](QObject *) { events << QStringLiteral("aborted"); };
+        http.SetURL(QStringLiteral("http://127.0.0.1:%1/").arg(silent.port()));
+        ASSERT_TRUE(http.StartTransfer());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silent.connections() == 1; }, 10000));
+        ASSERT_TRUE(http.IsBusy());
+    }
+    // Had the destructor waited for the network, it would never have returned.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.closedByClient() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return suThreadWindowReferences() == 0; }, 10000));
+    EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
+}
+
+TEST_F(SuHttp, UploadsInPiecesWithProgress)
+{
+    HttpServer server;
+    std::string received;
+    server.server.Post("/up", [&](const httplib::Request &req, httplib::Response &res) {
+        received = req.body;
+        res.set_content("stored", "text/plain");
+    });
+    server.start();
+    int pieces = 0;
+    qint64 lastSent = 0;
+    http.OnUploadProgress = [&](QObject *, qint64 size, qint64 sent, unsigned, int, quint8, float) {
+        ++pieces;
+        lastSent = sent;
+        EXPECT_EQ(size, 7000);
+    };
+    http.SetURL(server.url(QStringLiteral("/up")));
+    http.SetTransferBufferSize(2000);
+    ASSERT_TRUE(http.StartUpload(QByteArray(7000, 'p')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.finished() && !http.IsBusy(); }, 10000));
+    EXPECT_EQ(pieces, 4);
+    EXPECT_EQ(lastSent, 7000);
+    EXPECT_EQ(received, std::string(7000, 'p'));
+    EXPECT_EQ(recorder.body, "stored");
+}
+
+TEST_F(SuHttp, PostDataMakesAFormPost)
+{
+    HttpServer server;
+    std::string received, type;
+    server.server.Post("/form", [&](const httplib::Request &req, httplib::Response &res) {
+        received = req.body;
+        type = req.get_header_value("Content-Type");
+        res.set_content("thanks", "text/plain");
+    });
+    server.start();
+    http.SetURL(server.url(QStringLiteral("/form")));
+    http.SetPostData(QStringLiteral("name=velmora&v=2"));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(received, "name=velmora&v=2");
+    EXPECT_EQ(type, "application/x-www-form-urlencoded");
+    EXPECT_EQ(recorder.body, "thanks");
+}
+
+TEST_F(SuHttp, AnExceptionInAHandlerDoesNotCrossIntoTheWorker)
+{
+    HttpServer server;
+    serveBody(server, "/x", "body");
+    server.start();
+    http.OnResponseHeaders = [](QObject *, const QString &, const QString &, const QString &, const QString &,
+                                const QString &, qint64, TDateTime, TDateTime, TDateTime,
+                                bool &) { throw std::runtime_error("handler failed"); };
+    http.SetURL(server.url(QStringLiteral("/x")));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"done"}));
+    EXPECT_EQ(recorder.body, "body");
+}
+
+TEST(SuHttpStatistics, RoundsAndGuards)
+{
+    EXPECT_EQ(suTransferStatistics(1024, 512, 0).PercentsDone, 50);
+    EXPECT_EQ(suTransferStatistics(0, 512, 0).PercentsDone, 0);
+    EXPECT_EQ(suTransferStatistics(8, 1, 0).PercentsDone, 12) << "12.5 rounds to even";
+    EXPECT_EQ(suTransferStatistics(8, 3, 0).PercentsDone, 38) << "37.5 rounds to even";
+    const TsuTransferStatistics s = suTransferStatistics(4096, 1024, 2999);
+    EXPECT_EQ(s.ElapsedTime, 2u);
+    EXPECT_EQ(s.EstimatedTimeLeft, 6);
+    EXPECT_FLOAT_EQ(s.TransferRate, 0.5f);
+    EXPECT_FLOAT_EQ(suTransferStatistics(4096, 2048, 999).TransferRate, 2.0f) << "first second: bytes / 1024";
+    EXPECT_EQ(suTransferStatistics(4096, 0, 5000).EstimatedTimeLeft, 0);
+}
+
+TEST(SuHttpStatusText, MapsCodesAndUnknowns)
+{
+    EXPECT_EQ(suStatusText(10), QStringLiteral("Resolving name"));
+    EXPECT_EQ(suStatusText(30), QStringLiteral("Sending Request"));
+    EXPECT_EQ(suStatusText(110), QStringLiteral("Redirect"));
+    EXPECT_EQ(suStatusText(200), QStringLiteral("State change"));
+    EXPECT_EQ(suStatusText(12), QStringLiteral("Unknown status"));
+}
+
+TEST(SuLoginInfo, EncodesDecodesAndLimits)
+{
+    const QByteArray encoded =
+        TsuLoginComponent::EncodeLoginInfo(QStringLiteral("ab"), QStringLiteral("xyz"));
+    ASSERT_EQ(encoded.size(), 7);
+    EXPECT_EQ(static_cast<quint8>(encoded.at(0)), 6);
+    const quint8 mask = 6 ^ TsuLoginComponent::LoginInfoKey;
+    EXPECT_EQ(static_cast<quint8>(encoded.at(1)) ^ mask, 2) << "user-name length";
+    EXPECT_EQ(static_cast<quint8>(encoded.at(2)) ^ mask, 'a');
+    EXPECT_EQ(static_cast<quint8>(encoded.at(6)) ^ mask, 'z');
+
+    QString user, password;
+    ASSERT_TRUE(TsuLoginComponent::DecodeLoginInfo(encoded, user, password));
+    EXPECT_EQ(user, QStringLiteral("ab"));
+    EXPECT_EQ(password, QStringLiteral("xyz"));
+
+    ASSERT_TRUE(TsuLoginComponent::DecodeLoginInfo(
+        TsuLoginComponent::EncodeLoginInfo(QStringLiteral("用户"), QString()), user, password));
+    EXPECT_EQ(user, QStringLiteral("用户"));
+    EXPECT_TRUE(password.isEmpty());
+
+    const QByteArray longest = TsuLoginComponent::EncodeLoginInfo(QString(200, u'u'), QString(100, u'p'));
+    EXPECT_EQ(static_cast<quint8>(longest.at(0)), 255);
+    ASSERT_TRUE(TsuLoginComponent::DecodeLoginInfo(longest, user, password));
+    EXPECT_EQ(user.size() + password.size(), 254);
+    EXPECT_EQ(user, QString(200, u'u'));
+
+    EXPECT_FALSE(TsuLoginComponent::DecodeLoginInfo(encoded.left(4), user, password));
+    EXPECT_FALSE(TsuLoginComponent::DecodeLoginInfo({}, user, password));
+
+    TsuCustomHTTP http;
+    EXPECT_FALSE(http.LoginInfoStored());
+    http.SetHTTPPassword(QStringLiteral("p"));
+    EXPECT_TRUE(http.LoginInfoStored());
+}
