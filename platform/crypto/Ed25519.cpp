@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+
+#include <cstring>
 
 namespace platform::crypto {
 
@@ -43,17 +46,23 @@ bool isEd25519(const Key &key)
     return key && EVP_PKEY_get_id(key.get()) == EVP_PKEY_ED25519;
 }
 
-// A key file protected by a pass phrase is refused rather than asked for
-// on the terminal, which is what the library does without a callback.
-int noPassPhrase(char *, int, int, void *)
+// Hands the library the pass phrase it was given, or none: without a
+// callback the library would ask on the terminal itself.
+int givenPassPhrase(char *buffer, int size, int, void *data)
 {
-    return 0;
+    const auto *passPhrase = static_cast<const QByteArray *>(data);
+    if (!passPhrase || passPhrase->isEmpty() || passPhrase->size() > size)
+        return 0;
+    memcpy(buffer, passPhrase->constData(), size_t(passPhrase->size()));
+    return int(passPhrase->size());
 }
 
-Key privateKeyOfPem(const QByteArray &pem)
+Key privateKeyOfPem(const QByteArray &pem, const QByteArray &passPhrase)
 {
     Bio bio = readBio(pem);
-    Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, &noPassPhrase, nullptr) : nullptr);
+    Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, &givenPassPhrase,
+                                          const_cast<QByteArray *>(&passPhrase))
+                : nullptr);
     return isEd25519(key) ? std::move(key) : Key();
 }
 
@@ -126,18 +135,35 @@ std::optional<KeyPair> generateKeyPair()
     return pair;
 }
 
-QByteArray publicKeyOfPem(const QByteArray &pem)
+bool isEncryptedPem(const QByteArray &pem)
 {
-    if (const Key key = privateKeyOfPem(pem))
+    return pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----");
+}
+
+QByteArray publicKeyOfPem(const QByteArray &pem, const QByteArray &passPhrase)
+{
+    if (const Key key = privateKeyOfPem(pem, passPhrase))
         return rawPublicKey(key);
     Bio bio = readBio(pem);
-    const Key key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, &noPassPhrase, nullptr) : nullptr);
+    const Key key(bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, &givenPassPhrase, nullptr) : nullptr);
     return isEd25519(key) ? rawPublicKey(key) : QByteArray();
 }
 
-QByteArray sign(const QByteArray &privatePem, const QByteArray &message)
+std::optional<QByteArray> readPassPhrase(const QString &prompt)
 {
-    const Key key = privateKeyOfPem(privatePem);
+    char buffer[1024] = {};
+    if (EVP_read_pw_string(buffer, int(sizeof buffer), prompt.toLocal8Bit().constData(), 0) != 0)
+        return std::nullopt;
+    QByteArray passPhrase(buffer);
+    OPENSSL_cleanse(buffer, sizeof buffer);
+    if (passPhrase.isEmpty())
+        return std::nullopt;
+    return passPhrase;
+}
+
+QByteArray sign(const QByteArray &privatePem, const QByteArray &message, const QByteArray &passPhrase)
+{
+    const Key key = privateKeyOfPem(privatePem, passPhrase);
     const Context context(EVP_MD_CTX_new());
     if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return {};

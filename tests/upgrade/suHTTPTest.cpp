@@ -1,5 +1,6 @@
 #include "upgrade/suHTTP.h"
 
+#include "../platform/net/HttpsTestServer.h"
 #include "../platform/net/RawHttpServer.h"
 #include "LocalHttpServer.h"
 #include "support/TempDir.h"
@@ -9,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 
 #include <thread>
 
@@ -246,13 +249,14 @@ TEST_F(SuHttp, ErrorStatusKeepsNothing)
     EXPECT_FALSE(QFile::exists(target));
 }
 
-TEST_F(SuHttp, PasswordHandlerSuppliesCredentialsAndRetries)
+namespace {
+
+// Answers 401 until "anna:geheim" comes; records what Authorization came.
+template <typename Server> void serveSecret(Server &server, std::vector<std::string> &seen)
 {
-    HttpServer server;
-    std::string seen;
-    server.server.Get("/secret", [&](const httplib::Request &req, httplib::Response &res) {
-        seen = req.get_header_value("Authorization");
-        if (seen != "Basic YW5uYTpnZWhlaW0=") {
+    server.Get("/secret", [&seen](const httplib::Request &req, httplib::Response &res) {
+        seen.push_back(req.get_header_value("Authorization"));
+        if (seen.back() != "Basic YW5uYTpnZWhlaW0=") {
             res.status = 401;
             res.set_header("WWW-Authenticate", "Basic realm=\"Velmora updates\"");
             res.set_content("who are you", "text/plain");
@@ -260,7 +264,19 @@ TEST_F(SuHttp, PasswordHandlerSuppliesCredentialsAndRetries)
         }
         res.set_content("welcome", "text/plain");
     });
+}
+
+} // namespace
+
+TEST_F(SuHttp, PasswordHandlerSuppliesCredentialsAndRetriesOverHttps)
+{
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok());
+    HttpsServer server(certificates);
+    std::vector<std::string> seen;
+    serveSecret(server.server, seen);
     server.start();
+    http.SetCertificateAuthorities(certificates.authority());
 
     int asked = 0;
     http.OnPasswordRequired = [&](QObject *, const QString &realm, bool &tryAgain) {
@@ -282,7 +298,7 @@ TEST_F(SuHttp, PasswordHandlerSuppliesCredentialsAndRetries)
     recorder.attach(http);
     http.OnPasswordRequired = nullptr;
     http.SetHTTPUsername(QStringLiteral("wrong"));
-    http.SetURL(QStringLiteral("http://anna:geheim@127.0.0.1:%1/secret").arg(server.port));
+    http.SetURL(QStringLiteral("https://anna:geheim@127.0.0.1:%1/secret").arg(server.port));
     ASSERT_TRUE(run());
     EXPECT_EQ(recorder.body, "welcome");
 
@@ -295,6 +311,39 @@ TEST_F(SuHttp, PasswordHandlerSuppliesCredentialsAndRetries)
     ASSERT_TRUE(run());
     EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "status"}));
     EXPECT_EQ(recorder.httpStatus, 401);
+}
+
+// Over plain http a password would travel readable by anyone on the way:
+// the handler is not asked and no credentials go out, neither the
+// properties' nor the URL's; the 401 is an error status.
+TEST_F(SuHttp, NoCredentialsAreAskedForOrSentOverHttp)
+{
+    HttpServer server;
+    std::vector<std::string> seen;
+    serveSecret(server.server, seen);
+    server.start();
+    int asked = 0;
+    http.OnPasswordRequired = [&](QObject *, const QString &, bool &tryAgain) {
+        ++asked;
+        http.SetHTTPUsername(QStringLiteral("anna"));
+        http.SetHTTPPassword(QStringLiteral("geheim"));
+        tryAgain = true;
+    };
+    http.SetHTTPUsername(QStringLiteral("anna"));
+    http.SetHTTPPassword(QStringLiteral("geheim"));
+    for (const QString &address :
+         {server.url(QStringLiteral("/secret")),
+          QStringLiteral("http://anna:geheim@127.0.0.1:%1/secret").arg(server.port)}) {
+        SCOPED_TRACE(address.toStdString());
+        recorder = Recorder();
+        recorder.attach(http);
+        http.SetURL(address);
+        ASSERT_TRUE(run());
+        EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "status"}));
+        EXPECT_EQ(recorder.httpStatus, 401);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(seen, std::vector<std::string>(2, std::string())) << "no Authorization header";
 }
 
 TEST_F(SuHttp, FollowsARedirectAndReportsItOnTheWorker)
@@ -658,4 +707,123 @@ TEST(SuLoginInfo, EncodesDecodesAndLimits)
     EXPECT_FALSE(http.LoginInfoStored());
     http.SetHTTPPassword(QStringLiteral("p"));
     EXPECT_TRUE(http.LoginInfoStored());
+}
+
+namespace {
+
+// Runs a transfer that may end with OnTransferFailed alone.
+bool runToTheEnd(TsuCustomHTTP &http, Recorder &recorder)
+{
+    if (!http.StartTransfer())
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            return (recorder.finished() || recorder.events.contains(QStringLiteral("failed"))) &&
+                   !http.IsBusy();
+        },
+        10000);
+}
+
+} // namespace
+
+// No more than MaxBytes of a body is ever taken, whether its length is
+// announced (then nothing is read) or not (then it is cut off there).
+TEST_F(SuHttp, ABodyPastTheLimitIsCutOff)
+{
+    HttpServer server;
+    serveBody(server, "/sized", std::string(100000, 'b'));
+    std::atomic<qint64> sent{0};
+    server.server.Get("/endless", [&sent](const httplib::Request &, httplib::Response &res) {
+        res.set_chunked_content_provider(
+            "application/octet-stream", [&sent](size_t, httplib::DataSink &sink) {
+                const std::string piece(8192, 'e');
+                sent += qint64(piece.size());
+                // Bounded, so that a client that never stops cannot keep the test running.
+                return sent < 64 * 1024 * 1024 && sink.write(piece.data(), piece.size());
+            });
+    });
+    server.start();
+    http.SetMaxBytes(1000);
+    const QString target = temp.file(QStringLiteral("download"));
+    for (const char *path : {"/sized", "/endless"}) {
+        for (const bool toFile : {false, true}) {
+            SCOPED_TRACE(std::string(path) + (toFile ? " to a file" : " to memory"));
+            recorder = Recorder();
+            recorder.attach(http);
+            http.SetURL(server.url(QString::fromLatin1(path)));
+            http.SetDestinationFile(toFile ? target : QString());
+            ASSERT_TRUE(runToTheEnd(http, recorder));
+            EXPECT_EQ(recorder.events, QStringList({"headers", "failed"}));
+            EXPECT_TRUE(http.ExceededLimit());
+            EXPECT_LE(http.BytesRead(), 1000);
+            EXPECT_FALSE(QFile::exists(target)) << "nothing of it is kept";
+        }
+    }
+    EXPECT_LT(sent, 64 * 1024 * 1024) << "the server was left once the limit was passed";
+}
+
+// A server that takes the request and then goes silent ends the transfer
+// after the receive timeout: before its headers as unreachable, during its
+// body as incomplete. A body that breaks off is never a whole one, even
+// without an announced length.
+TEST_F(SuHttp, ASilentOrBrokenServerEndsTheTransfer)
+{
+    http.Timeouts().ReceiveTimeout = 300;
+    RawHttpServer silentBeforeHeaders(QByteArray(), true);
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/x").arg(silentBeforeHeaders.port()));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"failed", "unreachable"}));
+    EXPECT_TRUE(http.Stalled());
+
+    RawHttpServer silentInBody("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + QByteArray(10, 's'), true);
+    recorder = Recorder();
+    recorder.attach(http);
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/x").arg(silentInBody.port()));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "incomplete"}));
+    EXPECT_TRUE(http.Stalled());
+
+    RawHttpServer brokenChunks("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                               "5\r\nhello\r\n");
+    recorder = Recorder();
+    recorder.attach(http);
+    http.SetURL(QStringLiteral("http://127.0.0.1:%1/x").arg(brokenChunks.port()));
+    ASSERT_TRUE(run());
+    EXPECT_EQ(recorder.events, QStringList({"headers", "failed", "incomplete"}));
+    EXPECT_FALSE(http.Stalled());
+}
+
+// Redirects lead only to http or https, and never from https down to http.
+TEST_F(SuHttp, RedirectsToOtherSchemesOrFromHttpsToHttpAreRefused)
+{
+    HttpServer plain;
+    serveBody(plain, "/target", "reached over http");
+    plain.server.Get("/to-file", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("file:///etc/passwd");
+    });
+    plain.server.Get("/to-ftp", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("ftp://127.0.0.1:1/release");
+    });
+    plain.start();
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok());
+    HttpsServer secure(certificates);
+    secure.server.Get("/down", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(plain.url(QStringLiteral("/target")).toStdString());
+    });
+    secure.start();
+    http.SetCertificateAuthorities(certificates.authority());
+
+    for (const QString &address :
+         {plain.url(QStringLiteral("/to-file")), plain.url(QStringLiteral("/to-ftp")),
+          secure.url(QStringLiteral("/down"))}) {
+        SCOPED_TRACE(address.toStdString());
+        recorder = Recorder();
+        recorder.attach(http);
+        http.SetURL(address);
+        ASSERT_TRUE(runToTheEnd(http, recorder));
+        EXPECT_EQ(recorder.events, QStringList({"failed"}));
+        EXPECT_TRUE(http.RedirectRefused());
+        EXPECT_TRUE(recorder.body.isEmpty());
+    }
 }
