@@ -4,6 +4,7 @@
 #include "store/ChineseText.h"
 
 #include <bit>
+#include <unordered_map>
 
 namespace store {
 
@@ -32,21 +33,56 @@ PinyinMatcher::PinyinMatcher(std::string_view letters) : m_letters(letters)
             if (m_letters[std::size_t(j)] == c)
                 row[j] = std::uint64_t(1) << (j + 1);
     }
-    if (m_width > kAutomatonLetters)
-        return;
-    m_states = 1 << (m_width - 1);
-    const std::size_t rows = std::size_t(sets + kAlnumSlots);
-    m_automaton.assign((rows + 1) * std::size_t(m_states), 0); // the last row: back to 0
+    buildAutomaton();
+}
+
+void PinyinMatcher::buildAutomaton()
+{
+    // Rows that take every position of the word where the same others do
+    // (most spell nothing of it) are one kind of row.
+    const std::size_t rows = std::size_t(readingSetCount() + kAlnumSlots);
+    const std::size_t rowBytes = std::size_t(m_width) * sizeof(std::uint64_t);
+    std::unordered_map<std::string_view, std::uint32_t> kindOfRow;
+    std::vector<std::uint32_t> kindOf(rows);
+    std::vector<const std::uint64_t *> kinds;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::uint64_t *row = &m_table[r * std::size_t(m_width)];
-        for (int s = 0; s < m_states; ++s) {
+        const auto [at, added] = kindOfRow.try_emplace(
+            std::string_view(reinterpret_cast<const char *>(row), rowBytes), std::uint32_t(kinds.size()));
+        if (added)
+            kinds.push_back(row);
+        kindOf[r] = at->second;
+    }
+    // The sets of positions a run of text can leave the word at, found
+    // from the empty one (position 0 alone, always reachable) by every kind
+    // of row; a word whose text can leave it at too many gets no automaton.
+    std::vector<std::uint64_t> reached{0}; // state s: positions 1.. as bits
+    std::unordered_map<std::uint64_t, std::uint8_t> stateOf{{0, 0}};
+    std::vector<std::uint8_t> next; // per state, then per kind of row
+    for (std::size_t s = 0; s < reached.size(); ++s) {
+        const std::uint64_t from = 1 | reached[s];
+        for (const std::uint64_t *row : kinds) {
             std::uint64_t to = 0;
-            for (std::uint64_t from = 1 | std::uint64_t(s) << 1; from; from &= from - 1)
-                to |= row[std::countr_zero(from)];
-            m_automaton[r * std::size_t(m_states) + std::size_t(s)] =
-                to & m_done ? kSpelled : std::uint8_t(to >> 1);
+            for (std::uint64_t f = from; f; f &= f - 1)
+                to |= row[std::countr_zero(f)];
+            if (to & m_done) {
+                next.push_back(kSpelled);
+                continue;
+            }
+            const auto [at, added] = stateOf.try_emplace(to, std::uint8_t(reached.size()));
+            if (added) {
+                if (reached.size() >= kSpelled)
+                    return;
+                reached.push_back(to);
+            }
+            next.push_back(at->second);
         }
     }
+    m_states = int(reached.size());
+    m_automaton.assign((rows + 1) * std::size_t(m_states), 0); // the last row: back to 0
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t s = 0; s < reached.size(); ++s)
+            m_automaton[r * std::size_t(m_states) + s] = next[s * kinds.size() + kindOf[r]];
 }
 
 std::uint32_t PinyinMatcher::automatonRow(char32_t folded) const

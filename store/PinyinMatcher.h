@@ -63,14 +63,14 @@ public:
         return false;
     }
 
-    // A word of at most kAutomatonLetters letters is also read by an
-    // automaton, one step a character: a state (below automatonStates())
-    // stands for the positions of the word reached, and row r of
-    // automaton() gives, at entry s, the state a character of that row
-    // takes state s to, or kSpelled once the whole word is spelled. A run
-    // of text is read from state 0, and a character that spells nothing of
-    // the word takes every state back to 0.
-    static constexpr int kAutomatonLetters = 6;
+    // A word is also read by an automaton, one step a character, unless
+    // runs of text can leave it at too many sets of positions: a state
+    // (below automatonStates()) stands for a set of positions of the word
+    // reached, and row r of automaton() gives, at entry s, the state a
+    // character of that row takes state s to, or kSpelled once the whole
+    // word is spelled. A run of text is read from state 0 (no letter
+    // spelled), and a character that spells nothing of the word takes every
+    // state back to 0.
     static constexpr std::uint8_t kSpelled = 0xFF;
     bool hasAutomaton() const { return !m_automaton.empty(); }
     int automatonStates() const { return m_states; }
@@ -84,6 +84,8 @@ public:
     }
 
 private:
+    void buildAutomaton();
+
     std::string m_letters;
     std::uint64_t m_done = 0;
     // Per reading set, then per ASCII letter or digit ('0'..'9', 'a'..'z'):
@@ -91,7 +93,7 @@ private:
     std::vector<std::uint64_t> m_table;
     int m_width = 0; // positions per entry: the word's length
     // Per row of m_table, then one for characters that spell nothing:
-    // m_states entries (state s: positions 1 + the bits of s reached).
+    // m_states entries, one per state.
     std::vector<std::uint8_t> m_automaton;
     int m_states = 0;
 };

@@ -522,7 +522,7 @@ void TableSearch::wordInColumn(const ColumnStore &store, const SearchColumn &col
         for (char32_t b = 0; b < 128; ++b)
             asciiRows[b] = matcher->transitions(foldCharacter(b));
     }
-    // A short word is read by its automaton, a character a step: where
+    // A word with an automaton is read by it, a character a step: where
     // each character's row starts, by its code index or its single byte.
     std::vector<std::uint32_t> automatonOfIndex;
     std::array<std::uint32_t, 128> automatonOfByte{};
