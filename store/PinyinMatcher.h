@@ -80,20 +80,24 @@ public:
 
     std::size_t memoryBytes() const
     {
-        return m_table.capacity() * sizeof(std::uint64_t) + m_automaton.capacity();
+        return m_kinds.capacity() * sizeof(std::uint64_t) + m_kindOf.capacity() * sizeof(std::uint16_t) +
+               m_automaton.capacity();
     }
 
 private:
+    static int rowOf(char32_t folded);
     void buildAutomaton();
 
     std::string m_letters;
     std::uint64_t m_done = 0;
-    // Per reading set, then per ASCII letter or digit ('0'..'9', 'a'..'z'):
-    // for each position j of the word, the positions one character reaches.
-    std::vector<std::uint64_t> m_table;
-    int m_width = 0; // positions per entry: the word's length
-    // Per row of m_table, then one for characters that spell nothing:
-    // m_states entries, one per state.
+    // Per kind of row: for each position j of the word, the positions one
+    // character reaches. The rows are the reading sets, then the ASCII
+    // letters and digits ('0'..'9', 'a'..'z'); rows alike are one kind.
+    std::vector<std::uint64_t> m_kinds;
+    std::vector<std::uint16_t> m_kindOf; // per row
+    int m_width = 0;                     // positions per entry: the word's length
+    // Per kind, then one for characters that spell nothing: m_states
+    // entries, one per state.
     std::vector<std::uint8_t> m_automaton;
     int m_states = 0;
 };

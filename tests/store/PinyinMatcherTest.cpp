@@ -56,6 +56,8 @@ TEST(PinyinMatcherTest, AutomatonAgreesWithTheMatcherForShortAndLongWords)
     for (const std::string &word : words) {
         const PinyinMatcher matcher(word);
         ASSERT_TRUE(matcher.hasAutomaton()) << word;
+        // A box holds many words: rows alike are kept once.
+        EXPECT_LT(matcher.memoryBytes(), std::size_t(128 * 1024)) << word;
         int spelled = 0;
         for (const std::u32string &text : texts) {
             const bool expected = matcher.matches(text);
